@@ -105,6 +105,9 @@ TEST(BatchArguments, ReadsEachCommandAndRejectsBadUsage) {
       {{"process", "--content", "4", "in", "out"}, "--content needs 1, 2 or 3, not \"4\""},
       {{"process", "in", "out", "--content"}, "--content needs 1, 2 or 3"},
       {{"process", "--loud", "in", "out"}, "unknown option --loud"},
+      // Named without the value, which may hold a password.
+      {{"index", "--publish=sftp://bob:Secret@host/x/", "out"}, "unknown option --publish"},
+      {{"list", "--allow-plain-ftp", "in", "out"}, "unknown option --allow-plain-ftp"},
       {{"process", "in", "out", "2008041"}, "\"2008041\" is not a game-day key YYYYMMDD"},
       {{"process", "in", "out", "2008O401"}, "\"2008O401\" is not a game-day key YYYYMMDD"},
       {{"process", "in", "out", "20081301"}, "\"20081301\" is not a game-day key YYYYMMDD"},
