@@ -85,6 +85,14 @@ TEST(BatchArguments, ReadsEachCommandAndRejectsBadUsage) {
   EXPECT_EQ("-in", command.input_folder);
   EXPECT_TRUE(command.keys.empty());
 
+  for (std::string_view word : {"process", "watch"}) {
+    ASSERT_TRUE(ParseBatchArguments({std::string(word), "--allow-plain-ftp", "--publish",
+                                     "ftp://league@host/pages/", "in", "out"},
+                                    &command, &problem))
+        << problem;
+    EXPECT_TRUE(command.allow_plain_ftp);
+  }
+
   ASSERT_TRUE(ParseBatchArguments({"index", "out"}, &command, &problem));
   EXPECT_EQ(BatchCommand::Kind::kIndex, command.kind);
   EXPECT_EQ("out", command.output_folder);
@@ -105,6 +113,9 @@ TEST(BatchArguments, ReadsEachCommandAndRejectsBadUsage) {
       {{"process", "--content", "4", "in", "out"}, "--content needs 1, 2 or 3, not \"4\""},
       {{"process", "in", "out", "--content"}, "--content needs 1, 2 or 3"},
       {{"process", "--loud", "in", "out"}, "unknown option --loud"},
+      // Named without the value, which may hold a password.
+      {{"index", "--publish=sftp://bob:Secret@host/x/", "out"}, "unknown option --publish"},
+      {{"list", "--allow-plain-ftp", "in", "out"}, "unknown option --allow-plain-ftp"},
       {{"process", "in", "out", "2008041"}, "\"2008041\" is not a game-day key YYYYMMDD"},
       {{"process", "in", "out", "2008O401"}, "\"2008O401\" is not a game-day key YYYYMMDD"},
       {{"process", "in", "out", "20081301"}, "\"20081301\" is not a game-day key YYYYMMDD"},

@@ -10,16 +10,19 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
 #include "batch/batch.h"
+#include "publish/remote_site.h"
 #include "support/boxscores.h"
 #include "support/temp_dir.h"
 
@@ -71,6 +74,12 @@ bool Accepts(int port) {
 }
 
 void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+// A ~/.netrc as it must be: readable by its owner alone.
+void WriteNetrc(const std::string& path, std::string_view text) {
+  WriteBytes(path, text);
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+}
 
 // A server process in a process group of its own, so that stopping it ends its sessions too.
 class Server {
@@ -167,11 +176,19 @@ class SftpTest : public PublishTest {
  protected:
   // Dropbear runs as this user; nss_wrapper gives it an account whose home is the test's, so
   // that the authorized key is the test's own.
-  void StartServer() {
+  // With failing_links, sftp-server runs with a library that fails the Nth link or rename,
+  // N read from the file fail_at.
+  void StartServer(bool failing_links = false) {
     std::string ssh = home_ / ".ssh";
     Shell("dropbearkey -t ed25519 -f '" + home_ / "host_key" + "' >/dev/null 2>&1");
     Shell("ssh-keygen -q -t ed25519 -N '' -f '" + ssh + "/id_ed25519'");
-    Shell("cp '" + ssh + "/id_ed25519.pub' '" + ssh + "/authorized_keys'");
+    std::string forced;
+    if (failing_links) {
+      // Dropbear clears the environment of a session: a forced command sets it again.
+      forced = "command=\"LD_PRELOAD=" GAMEFOLD_FAIL_LINK " GAMEFOLD_FAIL_LINK_FILE=" +
+               home_ / "fail_at" + " exec /usr/lib/openssh/sftp-server\" ";
+    }
+    WriteBytes(ssh + "/authorized_keys", forced + ReadBytes(ssh + "/id_ed25519.pub"));
     Shell("echo \"$(id -un):x:$(id -u):$(id -g):test:" + home_.path() + ":/bin/sh\" > '" +
           home_ / "passwd" + "' && echo \"$(id -gn):x:$(id -g):\" > '" + home_ / "group" + "'");
     Shell("id -un > '" + home_ / "user" + "'");
@@ -204,6 +221,9 @@ TEST_F(SftpTest, SendsWhatChangedAndNothingElse) {
   Outcome dry = Batch({"publish", "--dry-run", out_.path(), url});
   EXPECT_EQ(dry.status, kExitSuccess);
   EXPECT_EQ(dry.out, "GamesOf20080401.htm\nGamesOf20080402.htm\nGamesIndex.htm\nvuzad.css\n");
+  EXPECT_EQ(dry.err, "publish --dry-run: 127.0.0.1:" + std::to_string(port_) +
+                         " was not asked; copies changed or lost there are found only by a real "
+                         "run\n");
   EXPECT_TRUE(AllEntries(remote_.path()).empty());
 
   Outcome first = Batch({"publish", "--report", "json", out_.path(), url});
@@ -247,13 +267,56 @@ TEST_F(SftpTest, RefusesAHostKeyNotKnownOrChanged) {
   EXPECT_TRUE(AllEntries(remote_.path()).empty());
 }
 
+// A page whose new copy the host refuses to rename into place keeps its old copy on the site;
+// of the hidden files on the host, only the temporaries publish made are ever removed.
+TEST_F(SftpTest, ARefusedRenameKeepsTheLivePageAndSweepsOnlyItsOwnLeftovers) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(true));
+  std::string site = remote_ / "site";
+  std::string url = Url(site);
+  ASSERT_EQ(Batch({"publish", out_.path(), url}).status, kExitSuccess);
+  std::string first_copy = ReadBytes(out_ / "GamesOf20080402.htm");
+  // The site owner's own hidden files, and what a run killed mid-way left: an upload, and a
+  // page set aside whose new copy never came.
+  WriteBytes(site + "/.GamesOf20080402.htm.old", "owner's");
+  WriteBytes(site + "/.GamesOf20080402.htm.part", "owner's");
+  WriteBytes(site + "/.GamesOf20080401.htm.gamefold-99999-7.part", "cut short");
+  ASSERT_EQ(std::rename((site + "/GamesIndex.htm").c_str(),
+                        (site + "/.GamesIndex.htm.gamefold-99999-8.old").c_str()),
+            0);
+
+  // sftp-server renames by link(): the first puts the index back, the upload's own rename
+  // fails (the name is taken), the old copy steps aside, and the fourth, the new copy taking
+  // the name, is refused.
+  WriteBytes(out_ / "GamesOf20080402.htm", "<p>Cubs 12, Reds 1</p>\r\n");
+  WriteBytes(home_ / "fail_at", "4");
+  Outcome refused = Batch({"publish", out_.path(), url});
+  EXPECT_EQ(refused.status, kExitFailure);
+  EXPECT_NE(refused.err.find("cannot put in place GamesOf20080402.htm"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadBytes(site + "/GamesOf20080402.htm"), first_copy);
+  EXPECT_EQ(ReadBytes(site + "/GamesIndex.htm"), ReadBytes(out_ / "GamesIndex.htm"));
+  EXPECT_EQ(AllEntries(site),
+            (std::vector<std::string>{".GamesOf20080402.htm.old", ".GamesOf20080402.htm.part",
+                                      "GamesIndex.htm", "GamesOf20080401.htm",
+                                      "GamesOf20080402.htm", "vuzad.css"}));
+
+  WriteBytes(home_ / "fail_at", "0");
+  Outcome done = Batch({"publish", out_.path(), url});
+  EXPECT_EQ(done.status, kExitSuccess) << done.err;
+  EXPECT_EQ(ReadBytes(site + "/GamesOf20080402.htm"), ReadBytes(out_ / "GamesOf20080402.htm"));
+  EXPECT_EQ(ReadBytes(site + "/.GamesOf20080402.htm.old"), "owner's");
+  EXPECT_EQ(AllEntries(site).size(), 6u);
+}
+
 class FtpTest : public PublishTest {
  protected:
-  void StartServer(int port = 0) {
+  void StartServer(int port = 0, bool plain = false) {
     std::string line;
-    server_.Start({"/usr/bin/python3", GAMEFOLD_FTP_SERVER, remote_.path(), "league", "s3cret-Pass",
-                   home_.path(), std::to_string(port)},
-                  {}, &line);
+    std::vector<std::string> argv = {
+        "/usr/bin/python3", GAMEFOLD_FTP_SERVER, remote_.path(),      "league",
+        "s3cret-Pass",      home_.path(),        std::to_string(port)};
+    if (plain) argv.emplace_back("plain");
+    server_.Start(argv, {}, &line);
     ASSERT_FALSE(line.empty());
     port_ = std::stoi(line);
     ::setenv(std::string(kCaFileVariable).c_str(), (home_ / "cert.pem").c_str(), 1);
@@ -281,7 +344,7 @@ TEST_F(FtpTest, WrongPasswordFailsClearlyWithoutTellingIt) {
 
   // The right one from ~/.netrc; a password in the URL is refused unread.
   ::unsetenv(std::string(kPasswordVariable).c_str());
-  WriteBytes(home_ / ".netrc", "machine 127.0.0.1 login league password s3cret-Pass\n");
+  WriteNetrc(home_ / ".netrc", "machine 127.0.0.1 login league password s3cret-Pass\n");
   Outcome done = Batch({"publish", out_.path(), Url("ftps")});
   EXPECT_EQ(done.status, kExitSuccess) << done.err;
   ExpectSiteHoldsOutput(remote_ / "pages");
@@ -291,9 +354,42 @@ TEST_F(FtpTest, WrongPasswordFailsClearlyWithoutTellingIt) {
   EXPECT_EQ(in_url.err.find("s3cret"), std::string::npos);
 }
 
+// ftp:// sends the password only over TLS unless the user allows otherwise, and then hears of
+// it on every run; a ~/.netrc others may read is refused before it is read.
+TEST_F(FtpTest, PasswordTravelsInClearOnlyWhenAllowedAndNeverFromAnOpenNetrc) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(0, true));
+  WriteNetrc(home_ / ".netrc", "machine 127.0.0.1 login league password s3cret-Pass\n");
+  Outcome refused = Batch({"publish", out_.path(), Url("ftp")});
+  EXPECT_EQ(refused.status, kExitFailure);
+  EXPECT_NE(
+      refused.err.find("127.0.0.1:" + std::to_string(port_) + " offers no TLS: nothing was sent"),
+      std::string::npos)
+      << refused.err;
+  EXPECT_TRUE(AllEntries(remote_.path()).empty());
+
+  const std::string kWarning =
+      "Warning: --allow-plain-ftp: the password for 127.0.0.1:" + std::to_string(port_) +
+      " travels unencrypted";
+  Outcome allowed = Batch({"publish", "-q", "--allow-plain-ftp", out_.path(), Url("ftp")});
+  EXPECT_EQ(allowed.status, kExitSuccess) << allowed.err;
+  EXPECT_EQ(allowed.err.substr(0, kWarning.size()), kWarning);
+  ExpectSiteHoldsOutput(remote_ / "pages");
+  // Not for ftps://, which never goes without TLS.
+  EXPECT_EQ(Batch({"publish", "--allow-plain-ftp", out_.path(), Url("ftps")}).status, kExitFailure);
+
+  ASSERT_EQ(::chmod((home_ / ".netrc").c_str(), 0640), 0);
+  WriteBytes(out_ / "GamesOf20080402.htm", "<p>Cubs 12, Reds 1</p>\r\n");
+  Outcome open_netrc = Batch({"publish", "--allow-plain-ftp", out_.path(), Url("ftp")});
+  EXPECT_EQ(open_netrc.status, kExitFailure);
+  EXPECT_NE(open_netrc.err.find(home_ / ".netrc" + " may be read or changed by other users"),
+            std::string::npos)
+      << open_netrc.err;
+  EXPECT_EQ(ReadBytes(remote_ / "pages/GamesOf20080402.htm").find("Reds 1"), std::string::npos);
+}
+
 TEST_F(FtpTest, ADroppedConnectionLeavesWholeFilesAndTheNextRunSendsTheRest) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
-  WriteBytes(home_ / ".netrc", "machine 127.0.0.1 login league password s3cret-Pass\n");
+  WriteNetrc(home_ / ".netrc", "machine 127.0.0.1 login league password s3cret-Pass\n");
   Destination destination;
   std::string problem;
   ASSERT_TRUE(ParseDestination(Url("ftp"), &destination, &problem));
@@ -332,6 +428,30 @@ TEST(PublishDestination, ReadsTheUrlAndAFolder) {
   EXPECT_FALSE(ParseDestination("ftp://host/a%2", &destination, &problem));
   EXPECT_FALSE(ParseDestination("ftp://host/a%0Ab/", &destination, &problem));
   EXPECT_FALSE(ParseDestination("file://elsewhere/x/", &destination, &problem));
+  // A password is refused also when escaped, and never quoted; one repeated is masked.
+  for (std::string_view url : {"sftp://bob:Secret@host/x/", "sftp://bob%3ASecret@host/x/",
+                               "sftp://bob%3aSecret@host/x/"}) {
+    EXPECT_FALSE(ParseDestination(url, &destination, &problem)) << url;
+    EXPECT_EQ(problem.find("Secret"), std::string::npos) << problem;
+    EXPECT_EQ(MaskedUrl(url).find("Secret"), std::string::npos) << MaskedUrl(url);
+  }
+  EXPECT_EQ(MaskedUrl("ftp://bob:Se@cret@host/x:y/"), "ftp://bob:***@host/x:y/");
+  EXPECT_EQ(MaskedUrl("sftp://web%2Dmaster@host/a@b/"), "sftp://web%2Dmaster@host/a@b/");
+
+  // The temporaries on a host are told by their whole pattern, never by a part of it.
+  std::string name;
+  bool aside = false;
+  EXPECT_TRUE(IsLeftoverName(UploadNameOf("GamesOf20080401.htm"), &name, &aside));
+  EXPECT_EQ(name, "GamesOf20080401.htm");
+  EXPECT_FALSE(aside);
+  EXPECT_TRUE(IsLeftoverName(AsideNameOf("vuzad.css"), &name, &aside));
+  EXPECT_TRUE(aside);
+  EXPECT_NE(UploadNameOf("a"), UploadNameOf("a"));
+  for (std::string_view other : {".GamesOf20080402.htm.old", ".GamesOf20080402.htm.part",
+                                 ".x.gamefold--1.old", ".x.gamefold-1-.part", "x.gamefold-1-2.old",
+                                 "..gamefold-1-2.part", ".x.gamefold-1-2.partial"}) {
+    EXPECT_FALSE(IsLeftoverName(other, &name, &aside)) << other;
+  }
   ASSERT_TRUE(ParseDestination("file:///D:/web%20site", &destination, &problem));
   EXPECT_EQ(destination.folder, "D:/web site/");
 
@@ -346,6 +466,11 @@ TEST(PublishDestination, ReadsTheUrlAndAFolder) {
   EXPECT_EQ(ReadBytes(site / "a b/GamesOf20080401.htm"), "a\r\n");
   EXPECT_TRUE(Publish(out.path(), destination, false, nullptr, &result));
   EXPECT_TRUE(result.sent.empty());
+  // A dry run sees a copy lost in the folder, as the real run then does.
+  std::filesystem::remove(site / "a b/GamesOf20080401.htm");
+  EXPECT_TRUE(Publish(out.path(), destination, true, nullptr, &result));
+  EXPECT_EQ(result.sent, std::vector<std::string>{"GamesOf20080401.htm"});
+  EXPECT_FALSE(std::filesystem::exists(site / "a b/GamesOf20080401.htm"));
 }
 
 TEST(PublishAfterProcess, SendsThePagesJustWrittenInTheSameReport) {
