@@ -114,6 +114,12 @@ TEST(BatchArguments, ReadsEachCommandAndRejectsBadUsage) {
       {{"process", "--content", "4", "in", "out"}, "--content needs 1, 2 or 3, not \"4\""},
       {{"process", "in", "out", "--content"}, "--content needs 1, 2 or 3"},
       {{"process", "--loud", "in", "out"}, "unknown option --loud"},
+      {{"process", "-qx", "in", "out"}, "unknown option -qx"},
+      // The first mistake is told, whatever its kind.
+      {{"process", "--loud", "--content", "4", "in", "out"}, "unknown option --loud"},
+      {{"process", "--content", "4", "--loud", "in", "out"},
+       "--content needs 1, 2 or 3, not \"4\""},
+      {{"process", "--loud", "in", "out", "--content"}, "unknown option --loud"},
       // Named without the value, which may hold a password.
       {{"index", "--publish=sftp://bob:Secret@host/x/", "out"}, "unknown option --publish"},
       {{"list", "--allow-plain-ftp", "in", "out"}, "unknown option --allow-plain-ftp"},
