@@ -114,6 +114,12 @@ TEST(BatchArguments, ReadsEachCommandAndRejectsBadUsage) {
       {{"process", "--content", "4", "in", "out"}, "--content needs 1, 2 or 3, not \"4\""},
       {{"process", "in", "out", "--content"}, "--content needs 1, 2 or 3"},
       {{"process", "--loud", "in", "out"}, "unknown option --loud"},
+      {{"process", "-qx", "in", "out"}, "unknown option -qx"},
+      // The first mistake is told, whatever its kind.
+      {{"process", "--loud", "--content", "4", "in", "out"}, "unknown option --loud"},
+      {{"process", "--content", "4", "--loud", "in", "out"},
+       "--content needs 1, 2 or 3, not \"4\""},
+      {{"process", "--loud", "in", "out", "--content"}, "unknown option --loud"},
       // Named without the value, which may hold a password.
       {{"index", "--publish=sftp://bob:Secret@host/x/", "out"}, "unknown option --publish"},
       {{"list", "--allow-plain-ftp", "in", "out"}, "unknown option --allow-plain-ftp"},
@@ -123,6 +129,12 @@ TEST(BatchArguments, ReadsEachCommandAndRejectsBadUsage) {
       {{"process", "in", "out", "20080230"}, "\"20080230\" is not a game-day key YYYYMMDD"},
       {{"process", "in", "out", "20070229"}, "\"20070229\" is not a game-day key YYYYMMDD"},
       {{"publish", "web"}, "publish needs OUTPUT and DESTINATION"},
+      {{"publish", "web", "web"},
+       "DESTINATION must begin with sftp://, ftps://, ftp:// or file://"},
+      {{"process", "--content=", "in", "out"}, "--content needs 1, 2 or 3, not \"\""},
+      {{"process", "--index=yes", "in", "out"}, "unknown option --index"},
+      {{"list", "-1", "out"}, "unknown option -1"},
+      {{"index", "--settle", "5", "out"}, "unknown option --settle"},
       {{"--version", "x"}, "unknown command --version"},
   };
   for (const Bad& one : bad) {
@@ -141,6 +153,27 @@ TEST(BatchArguments, ReadsEachCommandAndRejectsBadUsage) {
   EXPECT_EQ(kUsageStart, run.out.substr(0, kUsageStart.size()));
   EXPECT_EQ("", run.err);
   EXPECT_EQ("gamefold-batch " GAMEFOLD_VERSION "\n", Batch({"--version"}).out);
+}
+
+// A command built or changed in code publishes only where its destination's text reads: a text
+// that reads as none is bad usage and sends nothing, never a publish to a default.
+TEST_F(BatchTest, PublishesOnlyWhereTheDestinationTextReads) {
+  BatchCommand command;
+  std::string problem;
+  ASSERT_TRUE(
+      ParseBatchArguments({"publish", out_.path(), FileUrl(window_.path())}, &command, &problem));
+  ASSERT_TRUE(command.parsed_destination);
+  WriteBytes(out_ / "GamesIndex.htm", "index");
+  command.destination = "web";
+  std::ostringstream out, err;
+  EXPECT_EQ(kExitUsage, RunBatchCommand(command, out, err, false));
+  EXPECT_EQ("gamefold-batch: DESTINATION must begin with sftp://, ftps://, ftp:// or file://\n",
+            err.str());
+  EXPECT_EQ(std::vector<std::string>{}, testing::AllEntries(window_.path()));
+  command.destination = FileUrl(window_.path());
+  command.parsed_destination.reset();
+  EXPECT_EQ(kExitSuccess, RunBatchCommand(command, out, err, false)) << err.str();
+  EXPECT_EQ("index", ReadBytes(window_ / "GamesIndex.htm"));
 }
 
 TEST_F(BatchTest, ListPrintsTheWaitingDaysAndTheCounters) {
